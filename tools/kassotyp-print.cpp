@@ -1,0 +1,380 @@
+// kassotyp-print: the test documents of the designer, printed without a window into files, for
+// looking at a layout on a computer without a receipt printer and for checking a printer's
+// bytes before they go to the till.
+#include "bonprinter.h"
+#include "host.h"
+#include "hosttables.h"
+#include "printoutput.h"
+#include "sampledocument.h"
+#include "testprints.h"
+#include "textfunctions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// 0: everything written; 1: a document could not be written (the others were);
+// 2: nothing was printed, because of the call, the store, the workstation or the output.
+enum ExitCode { Done = 0, WriteFailed = 1, Refused = 2 };
+
+enum class Format { Pdf, Png, EscPos };
+
+// The options of this program; all others belong to the computer's configuration.
+const QStringList OwnOptions = {QStringLiteral("type"), QStringLiteral("all"),
+                                QStringLiteral("format"), QStringLiteral("output"),
+                                QStringLiteral("dry-run")};
+
+struct Request
+{
+    QList<int> types;
+    Format format = Format::Pdf;
+    QString output;
+    bool dryRun = false;
+    QStringList configArguments;
+};
+
+void writeLine(FILE *stream, const QString &text)
+{
+    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+int refuse(const QString &text)
+{
+    writeLine(stderr, QStringLiteral("kassotyp-print: ") + text);
+    return Refused;
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+                   "Aufruf: kassotyp-print [--store=PFAD] [--workstation=N] (--type=T | --all)\n"
+                   "                       --format=pdf|png|escpos --output=DATEI_ODER_ORDNER\n"
+                   "                       [weitere Optionen]\n"
+                   "\n"
+                   "Druckt den Testbeleg einer Belegart oder aller %1 Belegarten eines Rechners, "
+                   "wie ihn der\n"
+                   "Layoutdesigner druckt, ohne Fenster in Dateien. Der Datenspeicher wird nur "
+                   "gelesen.\n"
+                   "\n"
+                   "Optionen:\n"
+                   "  --type=T         Belegart: Nummer 1 bis %1 oder Name (z. B. 13 oder Bon)\n"
+                   "  --all            alle %1 Belegarten, je eine Datei im Ordner von --output\n"
+                   "  --format=F       pdf: Grafikdruck auf einer Seite in Papierbreite\n"
+                   "                   png: Bild des Belegs\n"
+                   "                   escpos: die Bytes des Textmodus (ESC/POS), wie sie an den "
+                   "Drucker gehen\n"
+                   "  --output=P       Datei (mit --type) oder Ordner (mit --all, wird angelegt); "
+                   "ist bei\n"
+                   "                   --type ein vorhandener Ordner angegeben, entsteht die Datei "
+                   "darin.\n"
+                   "                   Ein Gerät (z. B. /dev/usb/lp0) bekommt die Bytes direkt.\n"
+                   "  --store=PFAD     Datenspeicher: SQLite-Datei oder\n"
+                   "                   postgresql://benutzer:kennwort@rechner:port/datenbank\n"
+                   "                   (Standard: %2)\n"
+                   "  --workstation=N  Rechnernummer aus der Rechnertabelle, 0 für den "
+                   "Vorlagerechner\n"
+                   "                   (Standard: 1)\n"
+                   "  --codepage=N     ESC t n des Druckers: 19 = CP858 (Standard), 16 = CP1252\n"
+                   "  --dots=N         druckbare Punkte einer Zeile im Textmodus: 384 (58 mm), 576 "
+                   "(80 mm),\n"
+                   "                   512 (80 mm bei 180 dpi); Standard: aus der Papierbreite\n"
+                   "  --config=DATEI   INI-Datei des Rechners (Standard: %3)\n"
+                   "  --user=NAME      Benutzer für die Rechte (Standard: der angemeldete)\n"
+                   "  --log=DATEI      Protokolldatei\n"
+                   "  --dry-run        nur Datenspeicher öffnen und Druckmodul anlegen, nichts "
+                   "drucken\n"
+                   "  --help           diese Hilfe\n"
+                   "  --version        Version\n"
+                   "\n"
+                   "INI-Datei (Optionen der Befehlszeile haben Vorrang):\n"
+                   "  [store]     location=PFAD\n"
+                   "  [computer]  workstation=N, codepage=N, dots=N, user=NAME, log=DATEI\n"
+                   "\n"
+                   "Dateinamen: Nummer und Name der Belegart, z. B. \"13-Bon.pdf\", "
+                   "\"3-Phasenbeleg.png\",\n"
+                   "\"20-Reservierung-Auswahl.escpos\". Mit --all meldet stderr den Fortschritt "
+                   "(\"[3/%1] Phasenbeleg\");\n"
+                   "stdout nennt jede geschriebene Datei.\n"
+                   "\n"
+                   "Rückgabewert: 0 alles gedruckt; 1 ein Beleg konnte nicht geschrieben werden "
+                   "(die übrigen\n"
+                   "schon); 2 nichts gedruckt (Aufruf, Belegart, Rechner, Datenspeicher oder Ziel "
+                   "unbrauchbar).\n")
+            .arg(DocumentTypeCount)
+            .arg(QDir::toNativeSeparators(ComputerConfig::defaultStorePath()),
+                 QDir::toNativeSeparators(ComputerConfig::defaultIniPath()));
+}
+
+// A document type by number or by name; nothing when there is no such type.
+std::optional<int> documentType(const QString &text)
+{
+    bool number = false;
+    const int type = text.trimmed().toInt(&number);
+    if (number)
+        return type >= 1 && type <= DocumentTypeCount ? std::optional<int>(type) : std::nullopt;
+    for (int t = 1; t <= DocumentTypeCount; ++t) {
+        if (CBelegName(t).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return std::nullopt;
+}
+
+// Reads the command line; an error text when it cannot be carried out.
+QString parse(const QStringList &arguments, Request &request)
+{
+    bool all = false;
+    QString format;
+    for (const QString &argument : arguments) {
+        const qsizetype eq = argument.indexOf(u'=');
+        const QString name = argument.startsWith(QLatin1String("--"))
+                                     ? argument.mid(2, eq < 0 ? -1 : eq - 2)
+                                     : QString();
+        const QString value = eq < 0 ? QString() : argument.mid(eq + 1);
+        if (name.isEmpty())
+            return QStringLiteral("Unerwartetes Argument \"%1\" (siehe --help).").arg(argument);
+        if (!OwnOptions.contains(name)) {
+            request.configArguments << argument;
+        } else if (name == QLatin1String("type")) {
+            const std::optional<int> type = documentType(value);
+            if (!type)
+                return QStringLiteral("Unbekannte Belegart \"%1\": erlaubt sind 1 bis %2 oder "
+                                      "ihre Namen (siehe --help).")
+                        .arg(value)
+                        .arg(DocumentTypeCount);
+            request.types = {*type};
+        } else if (name == QLatin1String("all")) {
+            all = true;
+        } else if (name == QLatin1String("format")) {
+            format = value.toLower();
+        } else if (name == QLatin1String("output")) {
+            request.output = value;
+        } else if (name == QLatin1String("dry-run")) {
+            request.dryRun = true;
+        }
+    }
+    if (all == !request.types.isEmpty())
+        return QStringLiteral("Genau eine von --type=T und --all ist anzugeben.");
+    if (all) {
+        for (int t = 1; t <= DocumentTypeCount; ++t)
+            request.types << t;
+    }
+    if (format == QLatin1String("pdf"))
+        request.format = Format::Pdf;
+    else if (format == QLatin1String("png"))
+        request.format = Format::Png;
+    else if (format == QLatin1String("escpos"))
+        request.format = Format::EscPos;
+    else
+        return QStringLiteral("--format=pdf, --format=png oder --format=escpos ist anzugeben.");
+    if (request.output.isEmpty())
+        return QStringLiteral("--output=DATEI_ODER_ORDNER ist anzugeben.");
+    request.output = QFileInfo(request.output).absoluteFilePath();
+    return {};
+}
+
+QString extension(Format format)
+{
+    switch (format) {
+    case Format::Pdf:
+        return QStringLiteral("pdf");
+    case Format::Png:
+        return QStringLiteral("png");
+    case Format::EscPos:
+        break;
+    }
+    return QStringLiteral("escpos");
+}
+
+QString fileName(int type, Format format)
+{
+    QString name = CBelegName(type);
+    name.replace(u'/', u'-'); // "Reservierung/Auswahl" is one file, not a folder
+    return QStringLiteral("%1-%2.%3").arg(type).arg(name, extension(format));
+}
+
+bool isFolderTarget(const Request &request)
+{
+    return request.types.size() > 1 || QFileInfo(request.output).isDir();
+}
+
+// Checked before anything is written: the files can be made where they are to go. Tried with a
+// file of the program's own, as permissions alone do not tell (root, read-only mounts, /proc).
+QString outputProblem(const Request &request)
+{
+    const QFileInfo target(request.output);
+    const bool folder = isFolderTarget(request);
+    if (folder && target.exists() && !target.isDir())
+        return QStringLiteral("%1 ist kein Ordner.").arg(QDir::toNativeSeparators(request.output));
+    if (!folder && target.exists() && !target.isFile())
+        return {}; // a device takes the bytes as it is
+    // The folder the files go to, or the nearest one that exists when it has to be made.
+    QFileInfo home(folder ? target.absoluteFilePath() : target.absolutePath());
+    while (!home.exists() && !home.isRoot())
+        home = QFileInfo(home.absolutePath());
+    QTemporaryFile probe(
+            QDir(home.absoluteFilePath()).filePath(QStringLiteral(".kassotyp-XXXXXX")));
+    if (!home.isDir() || !probe.open())
+        return QStringLiteral("In %1 kann nicht geschrieben werden.")
+                .arg(QDir::toNativeSeparators(home.absoluteFilePath()));
+    return {};
+}
+
+// The store must exist: a print command that creates an empty demo store at a mistyped path
+// would print the demo installation and call it a success.
+std::unique_ptr<Host> openStore(const ComputerConfig &config, QString *problem)
+{
+    const StoreLocation location = StoreLocation::parse(config.storeLocation);
+    if (location.isSqlite() && !QFileInfo(location.databaseName).isFile()) {
+        *problem =
+                QStringLiteral("Der Datenspeicher %1 existiert nicht.").arg(location.displayName());
+        return nullptr;
+    }
+    try {
+        return Host::open(config);
+    } catch (const StoreError &e) {
+        *problem = e.text();
+    }
+    return nullptr;
+}
+
+// The engine as the designer's main window prepares it: the workstation applied and the
+// sample document in place; ended documents stay with the engine.
+std::unique_ptr<TBonPrinter> makeEngine(Host &host, int workstation)
+{
+    auto engine = std::make_unique<TBonPrinter>(host, CAlleBonArten(), -1);
+    engine->setOutputEnabled(false);
+    engine->setWorkstation(workstation);
+    engine->Refresh();
+    OVOProgramm &program = host.program();
+    // One unit of currency 2 in currency 1, as the sample document expects it.
+    const double factor =
+            host.currency().Umrechnen(1.0, program.GetWaehrung2(), program.GetWaehrung());
+    engine->setDocument(
+            sampleDocument(factor, program.GetWaehrung(), program.GetWaehrung2(), ovo_Now()));
+    return engine;
+}
+
+OutputResult write(const Request &request, const ComputerConfig &config, TBonPrinter &engine,
+                   const QString &target)
+{
+    const PrintJob &job = engine.lastJob();
+    switch (request.format) {
+    case Format::Pdf:
+        return PrintOutput(config).writePdf(job, target);
+    case Format::Png:
+        return PrintOutput(config).writePng(job, target);
+    case Format::EscPos:
+        break;
+    }
+    // The text-mode output with the printer's device pointed at the target: the same bytes,
+    // code page and dot width a till would send.
+    ComputerConfig toTarget = config;
+    toTarget.printerDevice = target;
+    return PrintOutput(toTarget).printText(job, engine.printerRecord());
+}
+
+int run(const Request &request)
+{
+    const ComputerConfig config = ComputerConfig::load(request.configArguments);
+    for (const QString &problem : config.problems)
+        writeLine(stderr, QStringLiteral("Hinweis: ") + problem);
+    if (const QString problem = outputProblem(request); !problem.isEmpty())
+        return refuse(problem);
+
+    QString problem;
+    const std::unique_ptr<Host> host = openStore(config, &problem);
+    if (!host)
+        return refuse(problem);
+    const int workstation = config.workstationId;
+    try {
+        if (workstation != 0 && host->workstations().GetRNrUmfang(workstation).RTyp == 0)
+            return refuse(QStringLiteral("Der Rechner %1 steht nicht in der Rechnertabelle von %2.")
+                                  .arg(workstation)
+                                  .arg(host->store().location().displayName()));
+    } catch (const StoreError &e) {
+        return refuse(e.text());
+    }
+
+    std::unique_ptr<TBonPrinter> engine;
+    try {
+        engine = makeEngine(*host, workstation);
+    } catch (const std::exception &e) {
+        return refuse(QStringLiteral("Das Druckmodul konnte nicht angelegt werden: %1")
+                              .arg(QString::fromLocal8Bit(e.what())));
+    }
+    // A missing printer record is the engine's to report; the documents still print with its
+    // defaults, as the designer's test prints do.
+    if (host->info().ErrorNumber() != 0)
+        writeLine(stderr, QStringLiteral("Hinweis: ") + host->info().ErrorText());
+    if (request.dryRun)
+        return Done;
+
+    const bool folder = isFolderTarget(request);
+    if (folder)
+        QDir().mkpath(request.output);
+    int exitCode = Done;
+    const auto count = request.types.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int type = request.types.at(i);
+        if (count > 1)
+            writeLine(stderr,
+                      QStringLiteral("[%1/%2] %3").arg(i + 1).arg(count).arg(CBelegName(type)));
+        const QString target =
+                folder ? QDir(request.output).filePath(fileName(type, request.format))
+                       : request.output;
+        OutputResult result;
+        try {
+            runTestPrint(*engine, type);
+            result = write(request, config, *engine, target);
+        } catch (const std::exception &e) {
+            result.error = QString::fromLocal8Bit(e.what());
+        }
+        if (!result.ok) {
+            writeLine(stderr,
+                      QStringLiteral("kassotyp-print: %1: %2").arg(CBelegName(type), result.error));
+            exitCode = WriteFailed;
+            continue;
+        }
+        if (!result.warning.isEmpty())
+            writeLine(stderr,
+                      QStringLiteral("Hinweis (%1): %2").arg(CBelegName(type), result.warning));
+        writeLine(stdout, QDir::toNativeSeparators(target));
+    }
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // No window is shown; fonts and painting still need a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("kassotyp"));
+    QCoreApplication::setApplicationName(QStringLiteral("kassotyp-print"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KASSOTYP_VERSION));
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
+        QTextStream(stdout) << helpText();
+        return Done;
+    }
+    if (arguments.contains(QLatin1String("--version"))) {
+        writeLine(stdout, QStringLiteral("kassotyp-print " KASSOTYP_VERSION));
+        return Done;
+    }
+    Request request;
+    if (const QString problem = parse(arguments, request); !problem.isEmpty())
+        return refuse(problem);
+    return run(request);
+}
