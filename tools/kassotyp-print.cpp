@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QTextStream>
 
 #include <cstdio>
 #include <memory>
@@ -56,7 +55,7 @@ int refuse(const QString &text)
 QString helpText()
 {
     return QStringLiteral(
-                   "Aufruf: kassotyp-print [--store=PFAD] [--workstation=N] (--type=T | --all)\n"
+                   "Aufruf: kassotyp-print [--store=ORT] [--workstation=N] (--type=T | --all)\n"
                    "                       --format=pdf|png|escpos --output=DATEI_ODER_ORDNER\n"
                    "                       [weitere Optionen]\n"
                    "\n"
@@ -65,40 +64,29 @@ QString helpText()
                    "Layoutdesigner druckt, ohne Fenster in Dateien. Der Datenspeicher wird nur "
                    "gelesen.\n"
                    "\n"
-                   "Optionen:\n"
-                   "  --type=T         Belegart: Nummer 1 bis %1 oder Name (z. B. 13 oder Bon)\n"
-                   "  --all            alle %1 Belegarten, je eine Datei im Ordner von --output\n"
-                   "  --format=F       pdf: Grafikdruck auf einer Seite in Papierbreite\n"
-                   "                   png: Bild des Belegs\n"
-                   "                   escpos: die Bytes des Textmodus (ESC/POS), wie sie an den "
-                   "Drucker gehen\n"
-                   "  --output=P       Datei (mit --type) oder Ordner (mit --all, wird angelegt); "
-                   "ist bei\n"
-                   "                   --type ein vorhandener Ordner angegeben, entsteht die Datei "
-                   "darin.\n"
-                   "                   Ein Gerät (z. B. /dev/usb/lp0) bekommt die Bytes direkt.\n"
-                   "  --store=PFAD     Datenspeicher: SQLite-Datei oder\n"
-                   "                   postgresql://benutzer:kennwort@rechner:port/datenbank\n"
-                   "                   (Standard: %2)\n"
-                   "  --workstation=N  Rechnernummer aus der Rechnertabelle, 0 für den "
-                   "Vorlagerechner\n"
-                   "                   (Standard: 1)\n"
-                   "  --codepage=N     ESC t n des Druckers: 19 = CP858 (Standard), 16 = CP1252\n"
-                   "  --dots=N         druckbare Punkte einer Zeile im Textmodus: 384 (58 mm), 576 "
-                   "(80 mm),\n"
-                   "                   512 (80 mm bei 180 dpi); Standard: aus der Papierbreite\n"
-                   "  --config=DATEI   INI-Datei des Rechners (Standard: %3)\n"
-                   "  --user=NAME      Benutzer für die Rechte (Standard: der angemeldete)\n"
-                   "  --log=DATEI      Protokolldatei\n"
-                   "  --dry-run        nur Datenspeicher öffnen und Druckmodul anlegen, nichts "
-                   "drucken\n"
-                   "  --help           diese Hilfe\n"
-                   "  --version        Version\n"
+                   "Optionen des Druckbefehls:\n"
+                   "  --type=T                Belegart: Nummer 1 bis %1 oder Name (z. B. 13 oder "
+                   "Bon)\n"
+                   "  --all                   alle %1 Belegarten, je eine Datei im Ordner von "
+                   "--output\n"
+                   "  --format=F              pdf: Grafikdruck auf einer Seite in Papierbreite\n"
+                   "                          png: Bild des Belegs\n"
+                   "                          escpos: die Bytes des Textmodus (ESC/POS), wie sie "
+                   "an den Drucker gehen\n"
+                   "  --output=P              Datei (mit --type) oder Ordner (mit --all, wird "
+                   "angelegt); ist bei\n"
+                   "                          --type ein vorhandener Ordner angegeben, entsteht "
+                   "die Datei darin.\n"
+                   "                          Ein Gerät (z. B. /dev/usb/lp0) bekommt die Bytes "
+                   "direkt.\n"
+                   "  --dry-run               nur Datenspeicher öffnen und Druckmodul anlegen, "
+                   "nichts drucken\n"
+                   "  --help, -h              diese Hilfe\n"
+                   "  --version               Version\n"
                    "\n"
-                   "INI-Datei (Optionen der Befehlszeile haben Vorrang):\n"
-                   "  [store]     location=PFAD\n"
-                   "  [computer]  workstation=N, codepage=N, dots=N, user=NAME, log=DATEI\n"
+                   "%2"
                    "\n"
+                   "Der Datenspeicher muss existieren; der Rechner 0 ist der Vorlagerechner.\n"
                    "Dateinamen: Nummer und Name der Belegart, z. B. \"13-Bon.pdf\", "
                    "\"3-Phasenbeleg.png\",\n"
                    "\"20-Reservierung-Auswahl.escpos\". Mit --all meldet stderr den Fortschritt "
@@ -110,8 +98,7 @@ QString helpText()
                    "schon); 2 nichts gedruckt (Aufruf, Belegart, Rechner, Datenspeicher oder Ziel "
                    "unbrauchbar).\n")
             .arg(DocumentTypeCount)
-            .arg(QDir::toNativeSeparators(ComputerConfig::defaultStorePath()),
-                 QDir::toNativeSeparators(ComputerConfig::defaultIniPath()));
+            .arg(ComputerConfig::optionsHelp());
 }
 
 // A document type by number or by name; nothing when there is no such type.
@@ -356,6 +343,13 @@ int run(const Request &request)
 
 int main(int argc, char *argv[])
 {
+    // Before the application object: help and version need no platform and no display.
+    if (const QString request = ComputerConfig::infoRequest(argc, argv); !request.isEmpty()) {
+        writeLine(stdout, request == QLatin1String("help")
+                                  ? helpText().chopped(1)
+                                  : QStringLiteral("kassotyp-print " KASSOTYP_VERSION));
+        return Done;
+    }
     // No window is shown; fonts and painting still need a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -364,17 +358,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("kassotyp-print"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KASSOTYP_VERSION));
 
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {
-        QTextStream(stdout) << helpText();
-        return Done;
-    }
-    if (arguments.contains(QLatin1String("--version"))) {
-        writeLine(stdout, QStringLiteral("kassotyp-print " KASSOTYP_VERSION));
-        return Done;
-    }
     Request request;
-    if (const QString problem = parse(arguments, request); !problem.isEmpty())
+    if (const QString problem = parse(QCoreApplication::arguments().mid(1), request);
+        !problem.isEmpty())
         return refuse(problem);
     return run(request);
 }
