@@ -1,0 +1,260 @@
+#include "core/app/config.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString dataFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.local/share");
+    return folder + QStringLiteral("/kassotyp");
+}
+
+QString currentUserName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    return name.isEmpty() ? QStringLiteral("kasse") : name;
+}
+
+// One option of the computer's configuration: its name on the command line, its key in the
+// INI file, and what the help says about it. The parser and the help both read this table.
+struct ComputerOption
+{
+    const char *name;
+    const char *iniKey; // "group/key"; null when the option has no INI key
+    const char *value;  // placeholder of the value in the help
+    const char *help;   // "%default" stands for the default of this user
+};
+
+constexpr ComputerOption ComputerOptions[] = {
+        {"config", nullptr, "DATEI", "INI-Datei des Rechners\nStandard: %default"},
+        {"store", "store/location", "ORT",
+         "Datenspeicher: SQLite-Datei oder ein gemeinsamer PostgreSQL-Speicher\n"
+         "postgresql://benutzer:kennwort@rechner:port/datenbank\n"
+         "Standard: %default"},
+        {"workstation", "computer/workstation", "N",
+         "Rechnernummer dieses Computers in der Rechnertabelle (Standard: 1)"},
+        {"printer", "computer/printer", "NAME",
+         "Systemdrucker für den Grafikdruck (ohne: PDF-Dateien im Spool-Ordner)"},
+        {"printer-device", "computer/printerdevice", "GERÄT",
+         "Textmodus: Gerät (z. B. /dev/usb/lp0), Datei oder COM1..COM8, das die\n"
+         "ESC/POS-Bytes bekommt (ohne: Dateien im Spool-Ordner)"},
+        {"codepage", "computer/codepage", "N",
+         "ESC t n des Druckers: 19 = CP858 (Standard), 16 = CP1252"},
+        {"dots", "computer/dots", "N",
+         "druckbare Punkte einer Zeile im Textmodus: 384 (58 mm), 576 (80 mm),\n"
+         "512 (80 mm bei 180 dpi); Standard: aus der Papierbreite"},
+        {"spool", "computer/spool", "ORDNER",
+         "Ordner für Ausgabedateien ohne Drucker\nStandard: %default"},
+        {"user", "computer/user", "NAME",
+         "Benutzer für die Rechteprüfung (Standard: der angemeldete, %default)"},
+        {"log", "computer/log", "DATEI", "Protokoll gemeldeter Fehler\nStandard: %default"},
+        {"port-COMn", "ports/COMn", "GERÄT",
+         "Gerät der seriellen Schnittstelle COMn, n = 1..8 (Schublade, Anzeige,\n"
+         "Drucker), z. B. --port-COM1=/dev/ttyS0"},
+};
+
+const ComputerOption &computerOption(QLatin1String name)
+{
+    for (const ComputerOption &option : ComputerOptions) {
+        if (name == QLatin1String(option.name))
+            return option;
+    }
+    qFatal("unknown computer option %s", name.data());
+}
+
+QString defaultOf(QLatin1String name)
+{
+    if (name == QLatin1String("config"))
+        return ComputerConfig::defaultIniPath();
+    if (name == QLatin1String("store"))
+        return ComputerConfig::defaultStorePath();
+    if (name == QLatin1String("spool"))
+        return dataFolder() + QStringLiteral("/spool");
+    if (name == QLatin1String("user"))
+        return currentUserName();
+    if (name == QLatin1String("log"))
+        return dataFolder() + QStringLiteral("/kassotyp.log");
+    if (name == QLatin1String("workstation"))
+        return QStringLiteral("1");
+    if (name == QLatin1String("codepage"))
+        return QStringLiteral("19");
+    if (name == QLatin1String("dots"))
+        return QStringLiteral("0");
+    return {};
+}
+
+} // namespace
+
+QString ComputerConfig::defaultIniPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + QStringLiteral("/kassotyp/kassotyp.ini");
+}
+
+QString ComputerConfig::defaultStorePath()
+{
+    return dataFolder() + QStringLiteral("/kassotyp.sqlite");
+}
+
+ComputerConfig ComputerConfig::load(const QStringList &args)
+{
+    QMap<QString, QString> options;
+    ComputerConfig config;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = arg.indexOf(u'=');
+            const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            options[name] = eq < 0 ? QString() : arg.mid(eq + 1);
+        } else {
+            config.positional << arg;
+        }
+    }
+
+    config.iniPath = options.value(QStringLiteral("config"), defaultIniPath());
+    const QSettings ini(config.iniPath, QSettings::IniFormat);
+    // A port's option and INI key carry its name in place of "COMn".
+    auto value = [&](const char *name, const QString &port = {}) {
+        QString option = QLatin1String(name);
+        QString iniKey = QLatin1String(computerOption(QLatin1String(name)).iniKey);
+        option.replace(QLatin1String("COMn"), port);
+        iniKey.replace(QLatin1String("COMn"), port);
+        if (options.contains(option))
+            return options.value(option);
+        return ini.value(iniKey, defaultOf(QLatin1String(name))).toString();
+    };
+
+    config.storeLocation = value("store");
+    const QString ws = value("workstation");
+    bool ok = false;
+    const int wsNumber = ws.trimmed().toInt(&ok);
+    if (ok)
+        config.workstationId = wsNumber;
+    else
+        config.problems << QStringLiteral("Die Rechnernummer \"%1\" ist keine Zahl; es wird "
+                                          "Rechner 1 verwendet.")
+                                   .arg(ws);
+    config.printerOutput = value("printer");
+    config.printerDevice = value("printer-device");
+    auto number = [&](const char *name, int fallback) {
+        const QString text = value(name);
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        if (!ok || n < 0) {
+            config.problems << QStringLiteral("Der Wert \"%1\" von %2 ist keine Zahl; es wird %3 "
+                                              "verwendet.")
+                                       .arg(text, QLatin1String(name))
+                                       .arg(fallback);
+            return fallback;
+        }
+        return n;
+    };
+    config.codePage = number("codepage", 19);
+    config.dotWidth = number("dots", 0);
+    for (int com = 1; com <= 8; ++com) {
+        const QString port = QStringLiteral("COM%1").arg(com);
+        const QString device = value("port-COMn", port);
+        if (!device.isEmpty())
+            config.ports.insert(port, device);
+    }
+    config.spoolFolder = value("spool");
+    config.userName = value("user");
+    config.logFile = value("log");
+
+    // Options the programs read themselves besides the computer's configuration.
+    static const QStringList ownOptions = {QStringLiteral("platform"),
+                                           QStringLiteral("exit-when-shown")};
+    for (auto it = options.cbegin(); it != options.cend(); ++it) {
+        const bool port = it.key().startsWith(QLatin1String("port-COM"));
+        bool known = port || ownOptions.contains(it.key());
+        for (const ComputerOption &option : ComputerOptions)
+            known = known || it.key() == QLatin1String(option.name);
+        if (!known)
+            config.problems
+                    << QStringLiteral("Unbekannte Option --%1 wird ignoriert.").arg(it.key());
+    }
+    return config;
+}
+
+QString ComputerConfig::optionsHelp()
+{
+    constexpr qsizetype column = 26;
+    const QString indent(column, u' ');
+    QString text =
+            QStringLiteral("Einstellungen des Rechners (auf der Befehlszeile als --name=wert, "
+                           "mit Vorrang vor der INI-Datei):\n");
+    for (const ComputerOption &option : ComputerOptions) {
+        const QString call =
+                QStringLiteral("  --%1=%2 ")
+                        .arg(QString::fromUtf8(option.name), QString::fromUtf8(option.value));
+        QString help = QString::fromUtf8(option.help);
+        help.replace(QLatin1String("%default"),
+                     QDir::toNativeSeparators(defaultOf(QLatin1String(option.name))));
+        help.replace(u'\n', u'\n' + indent);
+        text += call.leftJustified(column) + help + u'\n';
+    }
+
+    // The INI keys by group, in the order of the table.
+    QStringList groups;
+    QMap<QString, QStringList> keys;
+    for (const ComputerOption &option : ComputerOptions) {
+        if (!option.iniKey)
+            continue;
+        const QString iniKey = QLatin1String(option.iniKey);
+        const QString group = iniKey.section(u'/', 0, 0);
+        if (!groups.contains(group))
+            groups << group;
+        keys[group] << iniKey.section(u'/', 1) + u'=' + QString::fromUtf8(option.value);
+    }
+    text += QStringLiteral("\nINI-Datei (%1), Schlüssel je Abschnitt:\n")
+                    .arg(QDir::toNativeSeparators(defaultIniPath()));
+    constexpr qsizetype keyColumn = 14;
+    for (const QString &group : groups) {
+        QString line = QStringLiteral("  [%1]").arg(group).leftJustified(keyColumn);
+        qsizetype width = line.size();
+        const QStringList groupKeys = keys.value(group);
+        for (qsizetype i = 0; i < groupKeys.size(); ++i) {
+            const QString &key = groupKeys.at(i);
+            if (i > 0 && width + key.size() > 90) {
+                line += u'\n' + QString(keyColumn, u' ');
+                width = keyColumn;
+            } else if (i > 0) {
+                line += u' ';
+                ++width;
+            }
+            line += key;
+            width += key.size();
+        }
+        text += line + u'\n';
+    }
+    text += QStringLiteral(
+            "\nGemeinsamer Datenspeicher mehrerer Rechner (PostgreSQL): jeder Rechner bekommt "
+            "denselben Ort\nund seine eigene Rechnernummer, auf der Befehlszeile\n"
+            "  --store=postgresql://kasse:kennwort@server:5432/kassotyp --workstation=3\n"
+            "oder in seiner INI-Datei\n"
+            "  [store]\n"
+            "  location=postgresql://kasse:kennwort@server:5432/kassotyp\n"
+            "  [computer]\n"
+            "  workstation=3\n");
+    return text;
+}
+
+QString ComputerConfig::infoRequest(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h")
+            return QStringLiteral("help");
+        if (argument == "--version")
+            return QStringLiteral("version");
+    }
+    return {};
+}

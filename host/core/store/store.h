@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/store/storeerror.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+// Qt binds a null QString as SQL NULL; texts of this store are never NULL, only empty.
+inline QString sqlText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+inline QByteArray sqlBytes(const QByteArray &bytes)
+{
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+// Where a store lives: a file path means the embedded SQLite store, a URL of the form
+// postgresql://user:password@host:port/database a shared PostgreSQL store.
+struct StoreLocation
+{
+    QString driver; // "QSQLITE" or "QPSQL"
+    QString databaseName;
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+    // Further libpq connection parameters from the URL's query ("sslmode=require;..."), as
+    // QPSQL takes them.
+    QString options;
+
+    static StoreLocation parse(const QString &text);
+    bool isSqlite() const { return driver == QLatin1String("QSQLITE"); }
+    QString displayName() const;
+};
+
+// One open connection to the store, with the schema created or migrated on opening and one
+// way to write: every write runs inside write(), one transaction that starts as a write
+// transaction, so that two programs on one store never interleave half-written operations.
+// The store may change under a running program: an SQLite file removed, replaced or made
+// read-only, a PostgreSQL server restarted. Before each outermost write and each read outside a
+// write the connection is checked and, where the store is usable again, opened anew.
+class Store
+{
+public:
+    static constexpr int SchemaVersion = 2;
+
+    // Throws StoreError with a text for the user when the store cannot be used.
+    static std::unique_ptr<Store> open(const StoreLocation &location);
+    ~Store();
+
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    const StoreLocation &location() const { return m_location; }
+    bool isReadOnly() const { return m_readOnly; }
+    bool isSqlite() const { return m_location.isSqlite(); }
+    QSqlDatabase database() const;
+
+    // Runs fn inside one transaction; joins the transaction of an enclosing write(). When the
+    // server aborts the transaction because it collided with another program's, the whole
+    // transaction runs again: fn must change nothing but the store and its own fresh state.
+    void write(const std::function<void()> &fn);
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    QSqlQuery prepare(const QString &sql);
+    // The same statement prepared once for the life of the connection, for the statements run
+    // thousands of times in a row (looking up and writing one record). The caller binds every
+    // value, runs it and finishes reading it before asking for the same statement again.
+    QSqlQuery &prepareReused(const QString &sql);
+    // Executes a prepared query; throws StoreError naming what was being done.
+    static void exec(QSqlQuery &query, const QString &what);
+    // Prepares `sql`, binds `values` to its placeholders in order and executes it; the query
+    // is returned for reading its rows.
+    QSqlQuery run(const QString &sql, const QVariantList &values, const QString &what);
+    // The same for the statements run thousands of times: what was being done is only put
+    // into words when the statement fails.
+    static void exec(QSqlQuery &query, const std::function<QString()> &describe);
+    void execSql(const QString &sql, const QString &what);
+
+    // The store's own consistency check ("ok" when sound): SQLite's check of the file, then on
+    // either driver the schema version and every table with its columns and primary key.
+    QString integrityCheck();
+    int schemaVersion();
+
+private:
+    // What decides whether an SQLite file is still the one this connection writes into.
+    struct FileState
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool writable = false;
+        friend bool operator==(const FileState &, const FileState &) = default;
+    };
+    static FileState fileState(const QString &path);
+
+    explicit Store(const StoreLocation &location);
+    void attach();
+    void connect();
+    void migrate();
+    void applyMigrations();
+    bool readOnlyServer(bool fresh);
+    QStringList tables();
+    bool connectionAlive();
+    // Before a write the file must also still be writable; before a read it must be the same.
+    enum class Purpose { Read, Write };
+    void ensureUsable(Purpose purpose = Purpose::Write);
+    static bool sameFile(const QString &path, const FileState &known);
+    void begin();
+    void writeOnce(const std::function<void()> &fn);
+    void requireWritable() const;
+
+    StoreLocation m_location;
+    QString m_connectionName;
+    bool m_readOnly = false;
+    int m_transactionDepth = 0;
+    bool m_attaching = false;
+    FileState m_file; // of the SQLite file when it was opened
+    // Statements of prepareReused; they belong to the open connection and go with it.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;
+};
