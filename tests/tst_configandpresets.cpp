@@ -5,6 +5,8 @@
 #include "core/engine/textfunctions.h"
 #include "core/format/devicepresets.h"
 
+#include "core/store/store.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,9 @@ private slots:
     void computerConfigSources_data();
     void computerConfigSources();
     void computerConfigOptionsWinOverIni();
+    void storeAddressNeverShowsThePassword_data();
+    void storeAddressNeverShowsThePassword();
+    void readableIniWithPasswordIsWarnedAbout();
     void floatToText_data();
     void floatToText();
     void textToFloat_data();
@@ -104,6 +109,99 @@ void TestConfigAndPresets::computerConfigOptionsWinOverIni()
 }
 
 // ---- text functions ------------------------------------------------------------------------
+
+void TestConfigAndPresets::storeAddressNeverShowsThePassword_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("plain") << "postgresql://kasse:geheim@db.laden.de:5433/layouts"
+                           << "kasse"
+                           << "geheim"
+                           << "db.laden.de" << 5433 << "layouts"
+                           << "" << true;
+    QTest::newRow("slash and question mark in the password")
+            << "postgresql://secuser:heim/47?11@db.laden.de/layouts?sslmode=require"
+            << "secuser"
+            << "heim/47?11"
+            << "db.laden.de" << -1 << "layouts"
+            << "sslmode=require" << true;
+    QTest::newRow("escaped password") << "postgres://kasse:a%2Fb%40c@10.0.0.5:5432/lay%C3%B6uts"
+                                      << "kasse"
+                                      << "a/b@c"
+                                      << "10.0.0.5" << 5432 << "layöuts"
+                                      << "" << true;
+    QTest::newRow("password from ~/.pgpass") << "postgresql://kasse@db/layouts"
+                                             << "kasse"
+                                             << ""
+                                             << "db" << -1 << "layouts"
+                                             << "" << true;
+    QTest::newRow("port that is no number") << "postgresql://kasse:x1y2@db:abc/layouts"
+                                            << "kasse"
+                                            << "x1y2"
+                                            << "" << -1 << "layouts"
+                                            << "" << false;
+}
+
+void TestConfigAndPresets::storeAddressNeverShowsThePassword()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, database);
+    QFETCH(QString, options);
+    QFETCH(bool, valid);
+    const StoreLocation location = StoreLocation::parse(url);
+    QCOMPARE(location.driver, QStringLiteral("QPSQL"));
+    QCOMPARE(location.user, user);
+    QCOMPARE(location.password, password);
+    QCOMPARE(location.databaseName, database);
+    QCOMPARE(location.problem.isEmpty(), valid);
+    if (valid) {
+        QCOMPARE(location.host, host);
+        QCOMPARE(location.port, port);
+        QCOMPARE(location.options, options);
+    }
+    // Whatever is said about the store names user, host and database, never the password.
+    QString said = location.displayName() + location.problem;
+    if (!valid) {
+        try {
+            Store::open(location);
+            QFAIL("an unusable address was opened");
+        } catch (const StoreError &e) {
+            said += e.text();
+        }
+    }
+    if (!password.isEmpty())
+        QVERIFY2(!said.contains(password), qPrintable(said));
+}
+
+void TestConfigAndPresets::readableIniWithPasswordIsWarnedAbout()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("kassotyp.ini");
+    {
+        QSettings settings(ini, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("store/location"),
+                          QStringLiteral("postgresql://kasse:geheim@db/layouts"));
+    }
+    const auto warned = [&] {
+        const ComputerConfig config = ComputerConfig::load({QStringLiteral("--config=") + ini});
+        return config.problems.join(u' ').contains(QStringLiteral("chmod 600"));
+    };
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(warned());
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!warned());
+}
 
 void TestConfigAndPresets::floatToText_data()
 {
