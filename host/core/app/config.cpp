@@ -40,6 +40,9 @@ constexpr ComputerOption ComputerOptions[] = {
          "Datenspeicher: SQLite-Datei oder ein gemeinsamer PostgreSQL-Speicher\n"
          "postgresql://benutzer:kennwort@rechner:port/datenbank\n"
          "Standard: %default"},
+        {"store-timeout", "store/timeout", "SEKUNDEN",
+         "so lange darf ein Lese- oder Schreibvorgang im Datenspeicher dauern,\n"
+         "auch das Warten auf ein anderes Programm (Standard: 15)"},
         {"workstation", "computer/workstation", "N",
          "Rechnernummer dieses Computers in der Rechnertabelle (Standard: 1)"},
         {"printer", "computer/printer", "NAME",
@@ -91,6 +94,8 @@ QString defaultOf(QLatin1String name)
         return QStringLiteral("19");
     if (name == QLatin1String("dots"))
         return QStringLiteral("0");
+    if (name == QLatin1String("store-timeout"))
+        return QStringLiteral("15");
     return {};
 }
 
@@ -173,6 +178,7 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
         return n;
     };
     config.codePage = number("codepage", 19);
+    config.storeTimeoutSeconds = qMax(1, number("store-timeout", 15));
     config.dotWidth = number("dots", 0);
     for (int com = 1; com <= 8; ++com) {
         const QString port = QStringLiteral("COM%1").arg(com);
