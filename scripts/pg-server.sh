@@ -4,17 +4,40 @@
 #   scripts/pg-server.sh [start]   start it (creating the cluster on first use); prints the
 #                                  store URL, e.g. export KASSOTYP_TEST_PG="$(scripts/pg-server.sh)"
 #   scripts/pg-server.sh stop      stop it
+#   scripts/pg-server.sh status    exit code 0 when it runs (and print its URL)
 #   scripts/pg-server.sh url       print the store URL only
 #
-# The cluster lives in build/pg (KASSOTYP_PG_DIR), listens on 127.0.0.1 only, on port 54329
-# (KASSOTYP_PG_PORT), with its socket inside the cluster folder. Trust authentication is fine
-# for a server nobody else can reach; the superuser "kassotyp" may create the tests' databases.
+# The cluster lives in build/pg (KASSOTYP_PG_DIR), listens on 127.0.0.1 only, with its socket
+# inside the cluster folder. Its port is KASSOTYP_PG_PORT when set; otherwise the port it had
+# last time (kept in the cluster folder), else the first free one from 54329 on. Trust
+# authentication is fine for a server nobody else can reach; the superuser "kassotyp" may create
+# the tests' databases.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${KASSOTYP_PG_DIR:-$root/build/pg}"
-port="${KASSOTYP_PG_PORT:-54329}"
-url="postgresql://kassotyp:kassotyp@127.0.0.1:$port/kassotyp"
 command="${1:-start}"
+
+# Something answers on this port of the loopback interface.
+taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# The port of the running server (the fourth line of its pid file), else the one to start on.
+server_port() {
+  local port
+  port="$(sed -n 4p "$dir/postmaster.pid" 2>/dev/null || true)"
+  if [ -n "$port" ] && taken "$port"; then
+    echo "$port"
+  elif [ -n "${KASSOTYP_PG_PORT:-}" ]; then
+    echo "$KASSOTYP_PG_PORT"
+  else
+    port="$(cat "$dir.port" 2>/dev/null || echo 54329)"
+    while taken "$port"; do
+      port=$((port + 1))
+    done
+    echo "$port"
+  fi
+}
+port="$(server_port)"
+url="postgresql://kassotyp:kassotyp@127.0.0.1:$port/kassotyp"
 
 if [ "$command" = url ]; then
   echo "$url"
@@ -44,6 +67,7 @@ start)
       --locale=C.UTF-8 >"$dir.initdb.log" 2>&1 || { cat "$dir.initdb.log" >&2; exit 1; }
   fi
   if ! pg_ctl status >/dev/null 2>&1; then
+    echo "$port" >"$dir.port"
     pg_ctl -w -t 60 -l "$dir/server.log" start \
       -o "-p $port -k '$dir' -c listen_addresses=127.0.0.1 -c max_connections=200" >/dev/null \
       || { tail -n 20 "$dir/server.log" >&2; exit 1; }
@@ -54,13 +78,17 @@ start)
   fi
   echo "$url"
   ;;
+status)
+  [ -f "$dir/PG_VERSION" ] && pg_ctl status >/dev/null 2>&1 || exit 1
+  echo "$url"
+  ;;
 stop)
   if [ -f "$dir/PG_VERSION" ] && pg_ctl status >/dev/null 2>&1; then
     pg_ctl -w -m fast stop >/dev/null
   fi
   ;;
 *)
-  echo "usage: $0 [start|stop|url]" >&2
+  echo "usage: $0 [start|stop|status|url]" >&2
   exit 2
   ;;
 esac
