@@ -1,5 +1,6 @@
 #include "core/app/config.h"
 
+#include "core/app/auditlog.h"
 #include "core/store/store.h"
 
 #include <QDir>
@@ -65,7 +66,10 @@ constexpr ComputerOption ComputerOptions[] = {
          "Ordner für Ausgabedateien ohne Drucker\nStandard: %default"},
         {"user", "computer/user", "NAME",
          "Benutzer für die Rechteprüfung (Standard: der angemeldete, %default)"},
-        {"log", "computer/log", "DATEI", "Protokoll gemeldeter Fehler\nStandard: %default"},
+        {"log", "computer/log", "DATEI",
+         "Protokoll gemeldeter Fehler und jedes Schreibvorgangs, Testdrucks und\n"
+         "Gerätetests (Zeilen \"AUDIT aktion=...\"); ab %maxsize wird es in .1\n"
+         "umbenannt, %kept ältere Dateien bleiben\nStandard: %default"},
         {"port-COMn", "ports/COMn", "GERÄT",
          "Gerät der seriellen Schnittstelle COMn, n = 1..8 (Schublade, Anzeige,\n"
          "Drucker), z. B. --port-COM1=/dev/ttyS0"},
@@ -248,6 +252,9 @@ QString ComputerConfig::optionsHelp()
         QString help = QString::fromUtf8(option.help);
         help.replace(QLatin1String("%default"),
                      QDir::toNativeSeparators(defaultOf(QLatin1String(option.name))));
+        help.replace(QLatin1String("%maxsize"),
+                     QStringLiteral("%1 KiB").arg(LogFile::MaxBytes / 1024));
+        help.replace(QLatin1String("%kept"), QString::number(LogFile::KeptGenerations));
         help.replace(u'\n', u'\n' + indent);
         text += call.leftJustified(column) + help + u'\n';
     }
@@ -301,6 +308,12 @@ QString ComputerConfig::optionsHelp()
             "  location=postgresql://kasse:kennwort@server:5432/kassotyp\n"
             "  [computer]\n"
             "  workstation=3\n");
+    text += QStringLiteral("\nLäuft das Programm unter systemd, gehen die AUDIT-Einträge auch ins "
+                           "Journal\n(SYSLOG_IDENTIFIER=kassotyp, Felder KASSOTYP_ACTION, "
+                           "KASSOTYP_USER, KASSOTYP_WORKSTATION,\nKASSOTYP_SECTION, ...). Die "
+                           "Umgebungsvariable %1=SOCKET lenkt sie zu Tests\nund zur "
+                           "Fehlersuche an einen anderen Socket; leer schaltet das Journal ab.\n")
+                    .arg(QLatin1String(AuditLog::JournalSocketVariable));
     return text;
 }
 
