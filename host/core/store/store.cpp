@@ -1,34 +1,23 @@
 #include "core/store/store.h"
 
+#include "core/store/callwatchdog.h"
+#include "core/store/sqlerrortext.h"
+#include "core/store/sqlitefilecheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
-#include <sys/socket.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <pthread.h>
-#include <sched.h>
 #endif
 
 namespace {
@@ -43,12 +32,6 @@ constexpr qint64 LogSizeLimit = 4 * 1024 * 1024;
 
 // How often a transaction that collided with another program's is run before giving up.
 constexpr int WriteAttempts = 8;
-
-QString describe(const QSqlError &e)
-{
-    QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return text.trimmed();
-}
 
 QString nextConnectionName()
 {
@@ -65,120 +48,11 @@ bool writableByAnyone(const QFileInfo &info)
                & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
-// Bounds every PostgreSQL call from outside the waiting thread. A server that stops answering
-// (a stopped or swapped-out process, a firewall that drops the packets) would otherwise hold
-// the window for as long as the connection lives, keepalives and the statement timeout
-// notwithstanding. When a call is not back in time its socket is shut down: the client library
-// returns with an error, and the store connects anew at the next use.
-class CallWatchdog
-{
-public:
-    static CallWatchdog &instance()
-    {
-        static CallWatchdog watchdog;
-        return watchdog;
-    }
-
-    // How long a call on the connection of this socket may take.
-    void setLimit(int socket, int ms)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_limits[socket] = ms;
-    }
-    // False when the socket has no limit (not a connection of a store).
-    bool arm(int socket)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto limit = m_limits.find(socket);
-        if (limit == m_limits.end())
-            return false;
-        m_deadlines[socket] = Clock::now() + std::chrono::milliseconds(limit->second);
-        return true;
-    }
-    void disarm(int socket)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_deadlines.erase(socket);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    // Checked four times a second: no waking of the thread on every call.
-    static constexpr std::chrono::milliseconds Tick{250};
-
-    CallWatchdog()
-        : m_thread([this] { run(); })
-    {
-    }
-    ~CallWatchdog()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        while (!m_stop) {
-            m_wake.wait_for(lock, Tick);
-            const Clock::time_point now = Clock::now();
-            for (auto it = m_deadlines.begin(); it != m_deadlines.end();) {
-                if (it->second <= now) {
-                    ::shutdown(it->first, SHUT_RDWR);
-                    it = m_deadlines.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::map<int, Clock::time_point> m_deadlines;
-    std::map<int, int> m_limits;
-    bool m_stop = false;
-    std::thread m_thread;
-};
-
-// The socket of a PostgreSQL connection; -1 for any other.
-int postgresSocket(const QSqlDriver *driver)
-{
-    // Asked on every statement: the driver's kind settles it before any handle is looked at.
-    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL)
-        return -1;
-    const QVariant handle = driver->handle();
-    // Qt names the type after libpq's struct.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0
-            && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        return -1;
-    // libpq is not linked: the PostgreSQL driver loads it, and only stores on a server need it.
-    static const auto socketOf = reinterpret_cast<decltype(&PQsocket)>(
-            QLibrary::resolve(QStringLiteral("pq"), 5, "PQsocket"));
-    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
-    return connection && socketOf ? socketOf(connection) : -1;
-}
-
-template<typename Call>
-bool bounded(const QSqlDriver *driver, Call call)
-{
-    const int socket = postgresSocket(driver);
-    if (socket < 0 || !CallWatchdog::instance().arm(socket))
-        return call();
-    const bool ok = call();
-    CallWatchdog::instance().disarm(socket);
-    return ok;
-}
-
 // Error codes: PostgreSQL's SQLSTATE, SQLite's primary result code.
 [[noreturn]] void throwStatementError(const QSqlError &e, const QString &what)
 {
     const QString code = e.nativeErrorCode();
-    const QString detail = describe(e);
+    const QString detail = sqlErrorText(e);
     if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
         throw StoreConflictError(
                 QStringLiteral("Der Schreibvorgang beim %1 ist mit dem eines anderen Programms "
@@ -205,72 +79,6 @@ bool bounded(const QSqlDriver *driver, Call call)
 
 } // namespace
 
-// The connection a running check of the file works on, so that closing the store stops it.
-struct FileCheckState
-{
-    std::mutex mutex;
-    sqlite3 *connection = nullptr;
-    bool stopped = false;
-};
-
-StoreLocation StoreLocation::parse(const QString &text)
-{
-    StoreLocation loc;
-    const QString trimmed = text.trimmed();
-    const qsizetype scheme = trimmed.indexOf(QLatin1String("://"));
-    const QString name = scheme > 0 ? trimmed.left(scheme) : QString();
-    if (name != QLatin1String("postgresql") && name != QLatin1String("postgres")) {
-        loc.driver = QStringLiteral("QSQLITE");
-        loc.databaseName = trimmed;
-        return loc;
-    }
-    loc.driver = QStringLiteral("QPSQL");
-    // Split by hand rather than as a general URL: a password with an unescaped "/", "?" or
-    // "#" must neither end up in the host or database name, where messages would show it,
-    // nor leave the rest unreadable. The user part ends at the last "@".
-    QString rest = trimmed.mid(scheme + 3);
-    const qsizetype at = rest.lastIndexOf(u'@');
-    if (at >= 0) {
-        const QString userInfo = rest.left(at);
-        const qsizetype colon = userInfo.indexOf(u':');
-        loc.user = QUrl::fromPercentEncoding(userInfo.left(colon).toUtf8());
-        if (colon >= 0)
-            loc.password = QUrl::fromPercentEncoding(userInfo.mid(colon + 1).toUtf8());
-        rest = rest.mid(at + 1);
-    }
-    const qsizetype queryStart = rest.indexOf(u'?');
-    const QString query = queryStart >= 0 ? rest.mid(queryStart + 1) : QString();
-    rest = rest.left(queryStart);
-    const qsizetype slash = rest.indexOf(u'/');
-    const QString hostPort = rest.left(slash);
-    loc.databaseName =
-            slash >= 0 ? QUrl::fromPercentEncoding(rest.mid(slash + 1).toUtf8()) : QString();
-    const QUrl server(QStringLiteral("postgresql://") + hostPort);
-    loc.host = server.host();
-    loc.port = server.port(-1);
-    if (!server.isValid() || (!hostPort.isEmpty() && loc.host.isEmpty())
-        || loc.databaseName.contains(u'/'))
-        loc.problem = QStringLiteral("Die Adresse des Datenspeichers ist ungültig (Benutzer "
-                                     "\"%1\", Rechner \"%2\", Datenbank \"%3\"). Erwartet wird "
-                                     "postgresql://BENUTZER:KENNWORT@RECHNER:PORT/DATENBANK; "
-                                     "Sonderzeichen im Kennwort als %XX schreiben oder das "
-                                     "Kennwort in ~/.pgpass ablegen.")
-                              .arg(loc.user, hostPort.section(u':', 0, 0), loc.databaseName);
-    QStringList options;
-    for (const auto &[key, value] : QUrlQuery(query).queryItems(QUrl::FullyDecoded))
-        options << key + u'=' + value;
-    loc.options = options.join(u';');
-    return loc;
-}
-
-QString StoreLocation::displayName() const
-{
-    if (isSqlite())
-        return QDir::toNativeSeparators(databaseName);
-    return QStringLiteral("postgresql://%1@%2/%3")
-            .arg(user, host.isEmpty() ? QStringLiteral("localhost") : host, databaseName);
-}
-
 Store::Store(const StoreLocation &location, Access access)
     : m_location(location)
     , m_connectionName(nextConnectionName())
@@ -281,13 +89,9 @@ Store::Store(const StoreLocation &location, Access access)
 
 Store::~Store()
 {
-    if (m_checkState) {
-        // A program closed soon after its start does not wait for the end of the check.
-        const std::lock_guard lock(m_checkState->mutex);
-        m_checkState->stopped = true;
-        if (m_checkState->connection)
-            sqlite3_interrupt(m_checkState->connection);
-    }
+    // A program closed soon after its start does not wait for the end of the check.
+    if (m_checkState)
+        m_checkState->stop();
     if (m_check.valid())
         m_check.wait();
     m_reused.clear();
@@ -456,7 +260,7 @@ void Store::connect()
 
     if (!db.open())
         throw StoreError(QStringLiteral("Der Datenspeicher %1 kann nicht geöffnet werden: %2")
-                                 .arg(m_location.displayName(), describe(db.lastError())));
+                                 .arg(m_location.displayName(), sqlErrorText(db.lastError())));
 
     if (m_location.isSqlite()) {
         // Reading the catalogue is the first access to the file's content: a file that is
@@ -466,7 +270,7 @@ void Store::connect()
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
                 throw StoreError(
                         QStringLiteral("Die Datei %1 ist keine Datenbank des Layoutdesigners: %2")
-                                .arg(m_location.displayName(), describe(probe.lastError())));
+                                .arg(m_location.displayName(), sqlErrorText(probe.lastError())));
         }
     } else {
         // Waiting for another program's write is bounded as SQLite's busy timeout is, and so is
@@ -486,209 +290,14 @@ void Store::connect()
     }
 }
 
-namespace {
-
-struct Migration
+void Store::useWriteAheadLog()
 {
-    int version;
-    QStringList statements;
-};
-
-QList<Migration> migrations(const QString &blob)
-{
-    return {
-            {1,
-             {
-                     QStringLiteral(
-                             "CREATE TABLE layout_records (kennung TEXT NOT NULL, rnr INTEGER "
-                             "NOT NULL, printer_key TEXT NOT NULL, filler TEXT NOT NULL "
-                             "DEFAULT '', blob %1 NOT NULL, PRIMARY KEY (kennung, rnr, "
-                             "printer_key))")
-                             .arg(blob),
-                     QStringLiteral("CREATE INDEX layout_records_by_rnr ON layout_records (rnr, "
-                                    "printer_key)"),
-                     QStringLiteral("CREATE TABLE form_store (sprache TEXT NOT NULL, programm TEXT "
-                                    "NOT NULL, maske TEXT NOT NULL, index_name TEXT NOT NULL, "
-                                    "local_scope INTEGER NOT NULL, items %1 NOT NULL, PRIMARY KEY "
-                                    "(sprache, programm, maske, index_name, local_scope))")
-                             .arg(blob),
-                     QStringLiteral("CREATE TABLE parameters (param_key TEXT NOT NULL, rnr INTEGER "
-                                    "NOT NULL, value TEXT NOT NULL, PRIMARY KEY (param_key, rnr))"),
-                     QStringLiteral("CREATE TABLE workstations (rnr INTEGER PRIMARY KEY, rtyp "
-                                    "INTEGER NOT NULL, name TEXT NOT NULL)"),
-                     QStringLiteral("CREATE TABLE user_rights (user_name TEXT NOT NULL, "
-                                    "right_group INTEGER NOT NULL, right_function INTEGER NOT "
-                                    "NULL, PRIMARY KEY (user_name, right_group, right_function))"),
-                     QStringLiteral("CREATE TABLE logos (kennung1 TEXT NOT NULL, kennung2 TEXT NOT "
-                                    "NULL, logo_name TEXT NOT NULL, fil_rech INTEGER NOT NULL, "
-                                    "picture %1 NOT NULL, width INTEGER NOT NULL, height INTEGER "
-                                    "NOT NULL, booking_rnr INTEGER NOT NULL, booking_lfdnr INTEGER "
-                                    "NOT NULL, PRIMARY KEY (kennung1, kennung2, logo_name, "
-                                    "fil_rech))")
-                             .arg(blob),
-                     QStringLiteral("CREATE TABLE booking_counter (rnr INTEGER PRIMARY KEY, lfdnr "
-                                    "INTEGER NOT NULL)"),
-                     QStringLiteral("CREATE TABLE currency_rates (currency TEXT PRIMARY KEY, "
-                                    "units_per_currency1 DOUBLE PRECISION NOT NULL)"),
-             }},
-            // The records of one workstation lie side by side in the key: setting up or
-            // copying a workstation then writes a few adjacent pages of the key instead of
-            // one page per record identifier. Lookups give all key columns, so any order
-            // serves them.
-            {2,
-             {
-                     QStringLiteral("CREATE TABLE layout_records_2 (kennung TEXT NOT NULL, rnr "
-                                    "INTEGER NOT NULL, printer_key TEXT NOT NULL, filler TEXT NOT "
-                                    "NULL DEFAULT '', blob %1 NOT NULL, CONSTRAINT "
-                                    "layout_records_key PRIMARY KEY (rnr, printer_key, kennung))")
-                             .arg(blob),
-                     QStringLiteral("INSERT INTO layout_records_2 (kennung, rnr, printer_key, "
-                                    "filler, blob) SELECT kennung, rnr, printer_key, filler, blob "
-                                    "FROM layout_records"),
-                     QStringLiteral("DROP TABLE layout_records"),
-                     QStringLiteral("ALTER TABLE layout_records_2 RENAME TO layout_records"),
-                     QStringLiteral("CREATE TABLE parameters_2 (param_key TEXT NOT NULL, rnr "
-                                    "INTEGER NOT NULL, value TEXT NOT NULL, CONSTRAINT "
-                                    "parameters_key PRIMARY KEY (rnr, param_key))"),
-                     QStringLiteral("INSERT INTO parameters_2 (param_key, rnr, value) SELECT "
-                                    "param_key, rnr, value FROM parameters"),
-                     QStringLiteral("DROP TABLE parameters"),
-                     QStringLiteral("ALTER TABLE parameters_2 RENAME TO parameters"),
-             }},
-    };
-}
-
-// The tables of the current schema with their columns, for the integrity check.
-const QList<std::pair<QString, QString>> &expectedTables()
-{
-    static const QList<std::pair<QString, QString>> tables = {
-            {QStringLiteral("schema_info"), QStringLiteral("id, version")},
-            {QStringLiteral("layout_records"),
-             QStringLiteral("kennung, rnr, printer_key, filler, blob")},
-            {QStringLiteral("form_store"),
-             QStringLiteral("sprache, programm, maske, index_name, local_scope, items")},
-            {QStringLiteral("parameters"), QStringLiteral("param_key, rnr, value")},
-            {QStringLiteral("workstations"), QStringLiteral("rnr, rtyp, name")},
-            {QStringLiteral("user_rights"),
-             QStringLiteral("user_name, right_group, right_function")},
-            {QStringLiteral("logos"),
-             QStringLiteral("kennung1, kennung2, logo_name, fil_rech, picture, width, height, "
-                            "booking_rnr, booking_lfdnr")},
-            {QStringLiteral("booking_counter"), QStringLiteral("rnr, lfdnr")},
-            {QStringLiteral("currency_rates"), QStringLiteral("currency, units_per_currency1")},
-    };
-    return tables;
-}
-
-} // namespace
-
-QStringList Store::tables()
-{
-    if (isSqlite())
-        return database().tables();
-    // Only the schema this connection works in: a shared database may hold others.
-    QSqlQuery q = prepare(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                         "table_schema = current_schema()"));
-    exec(q, QStringLiteral("Lesen der Tabellenliste"));
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
-    return names;
-}
-
-bool Store::readOnlyServer(bool fresh)
-{
-    // A standby server or a read-only user: reading works, writing is refused up front.
-    QSqlQuery q = prepare(
-            fresh ? QStringLiteral("SELECT current_setting('transaction_read_only') = 'on' OR NOT "
-                                   "has_schema_privilege(current_schema(), 'CREATE')")
-                  : QStringLiteral("SELECT current_setting('transaction_read_only') = 'on' OR NOT "
-                                   "has_table_privilege('layout_records', 'INSERT, UPDATE')"));
-    exec(q, QStringLiteral("Prüfen der Schreibrechte"));
-    return q.next() && q.value(0).toBool();
-}
-
-void Store::migrate()
-{
-    const QStringList present = tables();
-    const bool fresh = !present.contains(QLatin1String("schema_info"));
-    if (fresh && !present.isEmpty())
-        throw StoreError(QStringLiteral("Die Datenbank %1 gehört nicht zum Layoutdesigner: sie "
-                                        "enthält fremde Tabellen.")
-                                 .arg(m_location.displayName()));
-    if (!isSqlite())
-        m_readOnly = readOnlyServer(fresh) || m_access == Access::ReadExisting;
-    if (fresh && m_existingOnly)
-        throw StoreError(QStringLiteral("Der Datenspeicher %1 ist leer: er enthält keine "
-                                        "Layouts des Layoutdesigners.")
-                                 .arg(m_location.displayName()));
-    if (fresh && m_readOnly)
-        throw StoreError(QStringLiteral("Der Datenspeicher %1 ist leer und schreibgeschützt; er "
-                                        "kann nicht eingerichtet werden.")
-                                 .arg(m_location.displayName()));
-
-    const int current = fresh ? 0 : schemaVersion();
-    if (current > SchemaVersion)
-        throw StoreError(QStringLiteral("Der Datenspeicher %1 wurde von einer neueren "
-                                        "Programmversion angelegt (Schema %2, dieses Programm "
-                                        "kennt %3).")
-                                 .arg(m_location.displayName())
-                                 .arg(current)
-                                 .arg(SchemaVersion));
-    // Only a file known to be ours is switched to write-ahead logging: the journal mode is
-    // kept in the file itself.
-    if (isSqlite() && !m_readOnly) {
-        execSql(QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("WAL einschalten"));
-        execSql(QStringLiteral("PRAGMA synchronous=FULL"),
-                QStringLiteral("Schreibsicherheit einstellen"));
-        // A log that grew during a large write is cut back to this size when it starts anew.
-        execSql(QStringLiteral("PRAGMA journal_size_limit=%1").arg(LogSizeLimit),
-                QStringLiteral("Größe des Schreibprotokolls begrenzen"));
-    }
-    if (current == SchemaVersion)
-        return;
-    if (m_readOnly)
-        throw StoreError(QStringLiteral("Der Datenspeicher %1 muss aktualisiert werden, ist aber "
-                                        "schreibgeschützt.")
-                                 .arg(m_location.displayName()));
-    write([&] { applyMigrations(); });
-}
-
-void Store::applyMigrations()
-{
-    // Another program may have created or updated the schema while this one waited for its
-    // write transaction.
-    const bool fresh = !tables().contains(QLatin1String("schema_info"));
-    const int current = fresh ? 0 : schemaVersion();
-    if (current >= SchemaVersion)
-        return;
-    if (fresh)
-        execSql(QStringLiteral("CREATE TABLE schema_info (id INTEGER PRIMARY KEY, version "
-                               "INTEGER NOT NULL)"),
-                QStringLiteral("Schema anlegen"));
-    const QString blob = isSqlite() ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
-    for (const Migration &m : migrations(blob)) {
-        if (m.version <= current)
-            continue;
-        for (QString sql : m.statements) {
-            // Keys compare and sort byte by byte on both drivers, whatever the server's locale.
-            if (!isSqlite())
-                sql.replace(QLatin1String(" TEXT"), QLatin1String(" TEXT COLLATE \"C\""));
-            execSql(sql, QStringLiteral("Anlegen des Schemas Version %1").arg(m.version));
-        }
-    }
-    QSqlQuery q = prepare(
-            QStringLiteral("INSERT INTO schema_info (id, version) VALUES (1, ?) ON CONFLICT (id) "
-                           "DO UPDATE SET version = excluded.version"));
-    q.addBindValue(SchemaVersion);
-    exec(q, QStringLiteral("Schreiben der Schemaversion"));
-}
-
-int Store::schemaVersion()
-{
-    QSqlQuery q = prepare(QStringLiteral("SELECT version FROM schema_info WHERE id = 1"));
-    exec(q, QStringLiteral("Lesen der Schemaversion"));
-    return q.next() ? q.value(0).toInt() : 0;
+    execSql(QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("WAL einschalten"));
+    execSql(QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("Schreibsicherheit einstellen"));
+    // A log that grew during a large write is cut back to this size when it starts anew.
+    execSql(QStringLiteral("PRAGMA journal_size_limit=%1").arg(LogSizeLimit),
+            QStringLiteral("Größe des Schreibprotokolls begrenzen"));
 }
 
 void Store::requireWritable() const
@@ -777,65 +386,6 @@ void Store::changeToReplacedFile()
                                            : QStringLiteral(" ") + m_damage));
 }
 
-namespace {
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-// SQLite's check of the file's pages and trees, on a connection of its own so that it can run
-// beside the program's work; the findings, empty when the file is sound.
-QStringList checkSqliteFile(const QString &path, const QString &connectOptions,
-                            const std::shared_ptr<FileCheckState> &state)
-{
-#ifdef Q_OS_LINUX
-    // The check yields the processor to the program's own work: it only has to be done before
-    // the first write, which is seldom in the first seconds.
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-#endif
-    const QString name = nextConnectionName() + QStringLiteral("-check");
-    QStringList findings;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(connectOptions);
-        bool opened = db.open();
-        {
-            const std::lock_guard lock(state->mutex);
-            opened = opened && !state->stopped;
-            state->connection = opened ? sqliteHandle(db) : nullptr;
-        }
-        QSqlQuery q(db);
-        const bool sound = opened && q.exec(QStringLiteral("PRAGMA quick_check(5)")) && q.next()
-                           && q.value(0).toString() == QLatin1String("ok");
-        if (!sound) {
-            if (db.lastError().isValid())
-                findings << describe(db.lastError());
-            if (q.lastError().isValid())
-                findings << describe(q.lastError());
-            while (q.isValid()) {
-                findings << q.value(0).toString();
-                q.next();
-            }
-        }
-        {
-            const std::lock_guard lock(state->mutex);
-            state->connection = nullptr;
-        }
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return findings;
-}
-
-} // namespace
-
 void Store::startFileCheck()
 {
     // A check of a file replaced meanwhile belongs to the old file: its findings count first.
@@ -852,8 +402,11 @@ void Store::startFileCheck()
     // On a store of hundreds of thousands of records the check takes longer than the whole
     // start of the program; it runs beside it, and the first write waits for its end.
     m_checkState = std::make_shared<FileCheckState>();
-    m_check = std::async(std::launch::async, checkSqliteFile, m_location.databaseName,
-                         database().connectOptions(), m_checkState);
+    // A QString, not the builder of one: the thread gets a copy of the arguments, and a builder
+    // would refer to temporaries gone by then.
+    const QString checkConnection = nextConnectionName() + QStringLiteral("-check");
+    m_check = std::async(std::launch::async, checkSqliteFile, checkConnection,
+                         m_location.databaseName, database().connectOptions(), m_checkState);
 }
 
 void Store::settleFileCheck()
@@ -1071,7 +624,7 @@ QSqlQuery Store::prepare(const QString &sql)
             return q;
     }
     throw StoreError(QStringLiteral("Fehler im Datenspeicher %1: %2")
-                             .arg(m_location.displayName(), describe(q.lastError())));
+                             .arg(m_location.displayName(), sqlErrorText(q.lastError())));
 }
 
 void Store::exec(QSqlQuery &query, const QString &what)
@@ -1100,39 +653,4 @@ void Store::execSql(const QString &sql, const QString &what)
     QSqlQuery q(database());
     if (!bounded(q.driver(), [&] { return q.exec(sql); }))
         throwStatementError(q.lastError(), what);
-}
-
-QString Store::integrityCheck()
-{
-    QSqlQuery q(database());
-    if (isSqlite()) {
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
-            return describe(q.lastError());
-        if (q.value(0).toString() != QLatin1String("ok"))
-            return q.value(0).toString();
-    }
-    try {
-        const int version = schemaVersion();
-        if (version != SchemaVersion)
-            return QStringLiteral("Schemaversion %1 statt %2").arg(version).arg(SchemaVersion);
-        for (const auto &[table, columns] : expectedTables()) {
-            if (!q.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(columns, table)))
-                return QStringLiteral("Tabelle %1: %2").arg(table, describe(q.lastError()));
-            // Upserts rely on the primary key; on PostgreSQL an index can also be left invalid.
-            q.prepare(isSqlite() ? QStringLiteral("SELECT count(*) FROM pragma_table_info(?) "
-                                                  "WHERE pk > 0")
-                                 : QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_class "
-                                                  "c ON c.oid = i.indrelid WHERE c.relname = ? "
-                                                  "AND c.relnamespace = "
-                                                  "current_schema()::regnamespace AND "
-                                                  "i.indisprimary AND i.indisvalid AND "
-                                                  "i.indisready"));
-            q.addBindValue(table);
-            if (!q.exec() || !q.next() || q.value(0).toInt() == 0)
-                return QStringLiteral("Tabelle %1 hat keinen gültigen Primärschlüssel").arg(table);
-        }
-    } catch (const StoreError &e) {
-        return e.text();
-    }
-    return QStringLiteral("ok");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/storeerror.h"
+#include "core/store/storelocation.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,30 +24,6 @@ inline QByteArray sqlBytes(const QByteArray &bytes)
 {
     return bytes.isNull() ? QByteArray("") : bytes;
 }
-
-// Where a store lives: a file path means the embedded SQLite store, a URL of the form
-// postgresql://user:password@host:port/database a shared PostgreSQL store.
-struct StoreLocation
-{
-    QString driver; // "QSQLITE" or "QPSQL"
-    QString databaseName;
-    QString host;
-    int port = -1;
-    QString user;
-    QString password;
-    // Further libpq connection parameters from the URL's query ("sslmode=require;..."), as
-    // QPSQL takes them.
-    QString options;
-    // Why the text is no usable location (never repeating the password); empty when it is.
-    QString problem;
-    // How long a statement, or the wait for another program's write, may take.
-    int timeoutMs = DefaultTimeoutMs;
-    static constexpr int DefaultTimeoutMs = 15000;
-
-    static StoreLocation parse(const QString &text);
-    bool isSqlite() const { return driver == QLatin1String("QSQLITE"); }
-    QString displayName() const;
-};
 
 // One open connection to the store, with the schema created or migrated on opening and one
 // way to write: every write runs inside write(), one transaction that starts as a write
@@ -151,6 +128,7 @@ private:
     void connect();
     void migrate();
     void applyMigrations();
+    void useWriteAheadLog();
     bool readOnlyServer(bool fresh);
     QStringList tables();
     bool connectionAlive();
