@@ -2,6 +2,7 @@
 
 #include "core/base/codepages.h"
 #include "core/base/logfile.h"
+#include "core/base/safefiles.h"
 #include "core/base/storelocation.h"
 
 #include <QDir>
@@ -41,10 +42,12 @@ struct ComputerOption
 };
 
 constexpr ComputerOption ComputerOptions[] = {
-        {"config", nullptr, "DATEI", "INI-Datei des Rechners\nStandard: %default"},
+        {"config", nullptr, "DATEI",
+         "INI-Datei des Rechners (eine gewöhnliche Datei bis %inimax)\nStandard: %default"},
         {"store", "store/location", "ORT",
          "Datenspeicher: SQLite-Datei oder ein gemeinsamer PostgreSQL-Speicher\n"
-         "postgresql://benutzer:kennwort@rechner:port/datenbank\n"
+         "postgresql://benutzer@rechner:port/datenbank (das Kennwort nie hier:\n"
+         "es steht in ~/.pgpass, siehe unten)\n"
          "Standard: %default"},
         {"store-timeout", "store/timeout", "SEKUNDEN",
          "so lange darf ein Lese- oder Schreibvorgang im Datenspeicher dauern,\n"
@@ -173,9 +176,22 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
             config.systemIniPaths << path;
     }
     // The INI files in the order they are asked: the user's first, it overrides the system's.
+    // Only regular files of a bounded size are read: QSettings would wait for a named pipe
+    // without end and read a device until memory runs out.
     std::vector<std::unique_ptr<QSettings>> inis;
-    for (const QString &path : QStringList{config.iniPath} + config.systemIniPaths)
+    for (const QString &path : QStringList{config.iniPath} + config.systemIniPaths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (const QString refusal = SafeFiles::readRefusal(path, SafeFiles::MaxIniBytes);
+            !refusal.isEmpty()) {
+            (path == config.iniPath && options.contains(QStringLiteral("config"))
+                     ? config.usageErrors
+                     : config.problems)
+                    << refusal + QStringLiteral(" Die INI-Datei wird nicht gelesen.");
+            continue;
+        }
         inis.push_back(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    }
     // A port's option and INI key carry its name in place of "COMn".
     auto value = [&](const char *name, const QString &port = {}) {
         QString option = QLatin1String(name);
@@ -192,13 +208,25 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
     };
 
     config.storeLocation = value("store");
-    // A password in a file others may read is no secret: say so (libpq's ~/.pgpass or
-    // PGPASSFILE keeps it out of the file altogether).
+    // A password on the command line is read by every user of the computer (ps, /proc); one in
+    // a file others may read is no secret either: say so (libpq's ~/.pgpass or PGPASSFILE keeps
+    // it out of both). In the address before the host or as "?password=".
+    const auto hasPassword = [](const QString &location) {
+        const StoreLocation parsed = StoreLocation::parse(location);
+        return !parsed.password.isEmpty()
+               || QString(u';' + parsed.options).contains(QLatin1String(";password="));
+    };
+    if (options.contains(QStringLiteral("store"))
+        && hasPassword(options.value(QStringLiteral("store"))))
+        config.problems << QStringLiteral("--store= enthält das Kennwort des Datenspeichers; "
+                                          "andere Benutzer dieses Rechners können es in der "
+                                          "Prozessliste lesen. Bitte das Kennwort in ~/.pgpass "
+                                          "(oder der Datei, die PGPASSFILE nennt) oder in der "
+                                          "INI-Datei mit \"chmod 600\" ablegen.");
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
     for (const auto &ini : inis) {
         const QString iniStore = ini->value(QStringLiteral("store/location")).toString();
-        if (!StoreLocation::parse(iniStore).password.isEmpty()
-            && (QFile::permissions(ini->fileName()) & others))
+        if (hasPassword(iniStore) && (QFile::permissions(ini->fileName()) & others))
             config.problems << QStringLiteral("Die Datei %1 enthält das Kennwort des "
                                               "Datenspeichers und ist für andere Benutzer lesbar. "
                                               "Bitte mit \"chmod 600\" schützen oder das Kennwort "
@@ -211,10 +239,11 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
     if (ok)
         config.workstationId = wsNumber;
     else
-        config.problems << QStringLiteral("Die Rechnernummer \"%1\" ist keine Zahl; es wird "
-                                          "Rechner %2 verwendet.")
-                                   .arg(ws)
-                                   .arg(ComputerConfig::DefaultWorkstation);
+        (options.contains(QStringLiteral("workstation")) ? config.usageErrors : config.problems)
+                << QStringLiteral("Die Rechnernummer \"%1\" ist keine Zahl; es wird "
+                                  "Rechner %2 verwendet.")
+                           .arg(ws)
+                           .arg(ComputerConfig::DefaultWorkstation);
     config.printerOutput = value("printer");
     config.printerDevice = value("printer-device");
     auto number = [&](const char *name, int fallback) {
@@ -222,12 +251,12 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
         if (!ok || n < 0) {
-            config.problems << QStringLiteral("Der Wert \"%1\" von %2 ist %3; es wird %4 "
-                                              "verwendet.")
-                                       .arg(text, QLatin1String(name),
-                                            ok ? QStringLiteral("negativ")
-                                               : QStringLiteral("keine Zahl"))
-                                       .arg(fallback);
+            (options.contains(QLatin1String(name)) ? config.usageErrors : config.problems)
+                    << QStringLiteral("Der Wert \"%1\" von %2 ist %3; es wird %4 "
+                                      "verwendet.")
+                               .arg(text, QLatin1String(name),
+                                    ok ? QStringLiteral("negativ") : QStringLiteral("keine Zahl"))
+                               .arg(fallback);
             return fallback;
         }
         return n;
@@ -262,13 +291,14 @@ ComputerConfig ComputerConfig::load(const QStringList &args)
     static const QStringList ownOptions = {QStringLiteral("platform"),
                                            QStringLiteral("exit-when-shown")};
     for (auto it = options.cbegin(); it != options.cend(); ++it) {
-        const bool port = it.key().startsWith(QLatin1String("port-COM"));
-        bool known = port || ownOptions.contains(it.key());
+        bool known = ownOptions.contains(it.key());
+        for (int com = 1; com <= 8; ++com)
+            known = known || it.key() == QStringLiteral("port-COM%1").arg(com);
         for (const ComputerOption &option : ComputerOptions)
             known = known || it.key() == QLatin1String(option.name);
         if (!known)
-            config.problems
-                    << QStringLiteral("Unbekannte Option --%1 wird ignoriert.").arg(it.key());
+            config.usageErrors
+                    << QStringLiteral("Unbekannte Option --%1 (siehe --help).").arg(it.key());
     }
     return config;
 }
@@ -297,6 +327,7 @@ QString ComputerConfig::optionsHelp()
 
     // The INI keys by group, in the order of the table.
     QStringList groups;
+        help.replace(QLatin1String("%inimax"), SafeFiles::sizeText(SafeFiles::MaxIniBytes));
     QMap<QString, QStringList> keys;
     for (const ComputerOption &option : ComputerOptions) {
         if (!option.iniKey)
@@ -345,12 +376,18 @@ QString ComputerConfig::optionsHelp()
     text += QStringLiteral(
             "\nGemeinsamer Datenspeicher mehrerer Rechner (PostgreSQL): jeder Rechner bekommt "
             "denselben Ort\nund seine eigene Rechnernummer, auf der Befehlszeile\n"
-            "  --store=postgresql://kasse:kennwort@server:5432/kassotyp --workstation=3\n"
+            "  --store=postgresql://kasse@server:5432/kassotyp --workstation=3\n"
             "oder in seiner INI-Datei\n"
             "  [store]\n"
-            "  location=postgresql://kasse:kennwort@server:5432/kassotyp\n"
+            "  location=postgresql://kasse@server:5432/kassotyp\n"
             "  [computer]\n"
-            "  workstation=3\n");
+            "  workstation=3\n"
+            "Das Kennwort gehört nicht auf die Befehlszeile (jeder Benutzer des Rechners liest "
+            "sie in\nder Prozessliste), sondern in ~/.pgpass (Rechte 600), eine Zeile\n"
+            "  server:5432:kassotyp:kasse:KENNWORT\n"
+            "oder in die Datei, die die Umgebungsvariable PGPASSFILE nennt. Steht es in der "
+            "INI-Datei\n(postgresql://kasse:KENNWORT@... oder ...?password=KENNWORT), darf nur "
+            "ihr Besitzer sie\nlesen (chmod 600).\n");
     text += QStringLiteral("\nLäuft das Programm unter systemd, gehen die AUDIT-Einträge auch ins "
                            "Journal\n(SYSLOG_IDENTIFIER=kassotyp, Felder KASSOTYP_ACTION, "
                            "KASSOTYP_USER, KASSOTYP_WORKSTATION,\nKASSOTYP_SECTION, ...). Die "
