@@ -306,7 +306,7 @@ void TestAuditLog::journalGetsTheFieldsAndNeverThePassword()
     JournalSocket journal;
     QTemporaryDir dir;
     ComputerConfig config = ComputerConfig::load(
-            {QStringLiteral("--config=") + dir.filePath(QStringLiteral("none.ini")),
+            {QStringLiteral("--config="),
              QStringLiteral("--store=postgresql://kasse:Geheim%2F42@server:5432/kassotyp"),
              QStringLiteral("--log=") + dir.filePath(QStringLiteral("kassotyp.log")),
              QStringLiteral("--user=anna")});
